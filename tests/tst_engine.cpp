@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 constexpr int RUN_TIMEOUT_MS = 30'000;
+const QString LONG_NAME = QString(251, 'n') + ".rpm"; // as long as a name can be
 
 struct Run
 {
@@ -41,6 +42,7 @@ private slots:
     void verificationSaysWhatIsWrong();
     void failedSigningLeavesEverythingUnchanged_data();
     void failedSigningLeavesEverythingUnchanged();
+    void wrongPassPhraseIsAskedAgain();
     void dumpTellsSubjectAndUnits_data();
     void dumpTellsSubjectAndUnits();
     void dumpBelievesOnlySigners();
@@ -299,6 +301,7 @@ void EngineTest::failedSigningLeavesEverythingUnchanged_data()
     const QString noPhrase = "no pass phrase given for the key: K/encrypted_key.pem";
     const QString encrypted = words("K/encrypted_key.pem", "K/encrypted_cert.pem");
     addRow("wrong pass phrase", encrypted, QByteArray("wrong\n"), wrong);
+    addRow("three wrong pass phrases", encrypted, QByteArray("a\nb\nc\ndemo\n"), wrong);
     addRow("empty pass phrase", encrypted, QByteArray("\n"), wrong);
     const QByteArray none;
     addRow("no answer", encrypted, none, noPhrase);
@@ -307,14 +310,25 @@ void EngineTest::failedSigningLeavesEverythingUnchanged_data()
            words("K/expired_key.pem", expired),
            none,
            "the certificate has expired: " + expired);
+    const QString future = "K/future_cert.pem";
+    addRow("not valid yet",
+           words("K/future_key.pem", future),
+           none,
+           "the certificate is not valid yet: " + future);
     const QString misfit = "the key does not fit the certificate: " + cert;
     addRow("key of another certificate", words("K/foreign_key.pem", cert), none, misfit);
     addRow("no key in it", words(cert, cert), none, "cannot read a private key from: " + cert);
+    addRow("key of an unknown kind",
+           words("odd", cert),
+           none,
+           "the target knows no keys of this kind: odd");
     addRow("no certificate in it", words(key, key), none, "cannot read a certificate from: " + key);
     addRow("last is missing", words(key, cert, " none"), none, "package not found: none");
     addRow("last is no package", words(key, cert, " text"), none, "not an RPM package: text");
     const QString blocked = "cannot write signatures beside the package: blocked.rpm";
     addRow("last cannot be signed", words(key, cert, " blocked.rpm"), none, blocked);
+    const QString tooLong = "the name is too long for a signature beside the package: ";
+    addRow("last has a long name", words(key, cert, ' ' + LONG_NAME), none, tooLong + LONG_NAME);
 }
 
 void EngineTest::failedSigningLeavesEverythingUnchanged()
@@ -325,8 +339,12 @@ void EngineTest::failedSigningLeavesEverythingUnchanged()
     for (QString *text : {&words, &error})
         text->replace("K/", key({}));
 
-    for (const QString name : {"a.rpm", "b.rpm", "blocked.rpm"})
+    for (const QString &name :
+         {QString("a.rpm"), QString("b.rpm"), QString("blocked.rpm"), LONG_NAME})
         addPackage(name);
+    const QByteArray oddKey = QByteArray::fromHex("300d020100300506032a0304040178").toBase64();
+    writeFile(package("odd"),
+              "-----BEGIN PRIVATE KEY-----\n" + oddKey + "\n-----END PRIVATE KEY-----\n");
     QVERIFY(QDir(m_packages).mkdir("blocked.rpm.1.p7s.new"));
     writeFile(package("text"), "no package at all");
     QCOMPARE(sign("client", {package("a.rpm")}), 0);
@@ -337,6 +355,32 @@ void EngineTest::failedSigningLeavesEverythingUnchanged()
     const QString line = "rpmsign-external: error: " + error + '\n';
     QVERIFY2(result.out.contains(line), qPrintable(result.out));
     QCOMPARE(packageFiles(), before);
+}
+
+void EngineTest::wrongPassPhraseIsAskedAgain()
+{
+    addPackage("a.rpm");
+    const QString path = key("encrypted_key.pem");
+    const auto asked = [&](const QString &prompt) {
+        return prompt + '\n' + "wrong pass phrase for the key: " + path + ", try again\n" + prompt
+               + '\n';
+    };
+    const QByteArray answers("wrong\ndemo\n");
+    const QString prompt = "Enter pass phrase for " + path + ':';
+    QCOMPARE(rpmsign(signWords("encrypted") + QStringList("a.rpm"), answers).out,
+             asked(prompt) + "Signed: a.rpm\n");
+
+    const QStringList customers{"customer-sign",
+                                "--binaries-key",
+                                path,
+                                "--packages-key",
+                                path,
+                                "--packages-cert",
+                                key("encrypted_cert.pem"),
+                                "a.rpm"};
+    const QString binariesPrompt = "Enter passphrase for binaries key " + path + ": ";
+    QCOMPARE(run(customers, answers + answers, CUSTOMER_TARGET).out,
+             asked(binariesPrompt) + asked(prompt) + "Signed: a.rpm\n");
 }
 
 void EngineTest::dumpTellsSubjectAndUnits_data()
