@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QLabel>
 #include <QSettings>
 
 using Sealkit::Internal::SignOptionsPage;
@@ -79,6 +80,8 @@ private slots:
     void customStaysDisabledWithoutTheCheckBox();
     void pathsOutsideTheWorkspaceAreRefused_data();
     void pathsOutsideTheWorkspaceAreRefused();
+    void unusableCustomFilesAreMarked_data();
+    void unusableCustomFilesAreMarked();
     void validityFollowsTheWorkspace();
     void withoutABuildEngine();
     void whatWasNotAppliedIsForgotten();
@@ -323,6 +326,45 @@ void SignOptionsTest::pathsOutsideTheWorkspaceAreRefused()
         QCOMPARE(chooser->errorMessage(),
                  valid ? QString() : "The path must be inside workspace folder:\n" + path("ws"));
     }
+}
+
+void SignOptionsTest::unusableCustomFilesAreMarked_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("ofKey");
+    QTest::addColumn<QString>("ofCertificate");
+
+    const auto row = [](const char *name, const QString &file, const QString &problem) {
+        addRow(name, file, problem, problem);
+    };
+    row("no path", "", "No file is chosen");
+    row("no file", "ws/none.pem", "File does not exist");
+    row("a folder", "ws", "File does not exist");
+    row("outside", "sdk/sdk.ini", "The path must be inside workspace folder: %1");
+    addRow("another file", "ws/a.pem", "There is no private key in this file", "");
+    addRow("a key", "ws/key.pem", "", "");
+}
+
+void SignOptionsTest::unusableCustomFilesAreMarked()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, ofKey);
+    QFETCH(QString, ofCertificate);
+    writeFile(path("ws/key.pem"), "-----BEGIN PRIVATE KEY-----\n");
+    SignOptionsPage page;
+    perform("key custom; certificate custom", page);
+    const auto note = [&page](const QString &name) {
+        return page.widget()->findChild<QLabel *>(name + "NoteLabel")->text();
+    };
+    for (const QString name : {"key", "certificate"})
+        OpenPage(page).chooser(name)->lineEdit()->setText(file.isEmpty() ? file : path(file));
+    QCOMPARE(note("key"), ofKey.replace("%1", path("ws")));
+    QCOMPARE(note("certificate"), ofCertificate.replace("%1", path("ws")));
+
+    page.apply(); // refuses nothing
+    QCOMPARE(relative(QSettings().value("Sealkit.GlobalSignKey").toString()), file);
+    perform("key regular; certificate regular", page);
+    QCOMPARE(note("key") + note("certificate"), "");
 }
 
 void SignOptionsTest::validityFollowsTheWorkspace()
