@@ -2,18 +2,22 @@
 
 #include "dialogdriver.h"
 #include "files.h"
+#include "interruptions.h"
 #include "processes.h"
 #include "user.h"
 
 #include <coreplugin/actionmanager/actioncontainer.h>
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/command.h>
+#include <coreplugin/editormanager/editormanager.h>
+#include <coreplugin/editormanager/ieditor.h>
 #include <coreplugin/icore.h>
 #include <coreplugin/modemanager.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <projectexplorer/buildmanager.h>
 #include <projectexplorer/buildsteplist.h>
+#include <projectexplorer/buildsystem.h>
 #include <projectexplorer/deployconfiguration.h>
 #include <projectexplorer/kit.h>
 #include <projectexplorer/kitmanager.h>
@@ -31,7 +35,11 @@
 
 using namespace ProjectExplorer;
 
-constexpr int ROUNDS = 20;
+/// How often each row of interruptions is tried.
+static int rounds()
+{
+    return qEnvironmentVariableIntValue("SEALKIT_IDE_ROUNDS");
+}
 
 static QAction *action(const Utils::Id &id)
 {
@@ -80,6 +88,7 @@ BuildStep *IdeTest::signStep() const
 void IdeTest::setToolBehaviour(const QString &behaviour) const
 {
     QFile::remove(m_sdk + "/busy");
+    QFile::remove(m_sdk + "/go");
     writeFile(m_sdk + "/behaviour", behaviour.toUtf8() + '\n');
 }
 
@@ -88,9 +97,20 @@ bool IdeTest::toolIsBusy() const
     return QFile::exists(m_sdk + "/busy");
 }
 
+void IdeTest::releaseTool() const
+{
+    writeFile(m_sdk + "/go", {});
+}
+
+QStringList IdeTest::leftProcesses() const
+{
+    return processesOf(m_sdk + "/engine/") + processesOf(m_sdk + "/bin/");
+}
+
 void IdeTest::init()
 {
     setToolBehaviour({});
+    m_hasStopped = false;
 }
 
 void IdeTest::startDeploy()
@@ -101,6 +121,7 @@ void IdeTest::startDeploy()
         connect(
             step, &BuildStep::addOutput, this, [this](const QString &text) { m_output << text; });
     }
+    QTRY_VERIFY_WITH_TIMEOUT(action("ProjectExplorer.Deploy")->isEnabled(), RUN_TIMEOUT);
     action("ProjectExplorer.Deploy")->trigger();
 }
 
@@ -160,24 +181,31 @@ void IdeTest::customerSignStepIsOff()
     QVERIFY(project->removeTarget(target));
 }
 
+/// Verifies all packages of a project; \a verifyCommand begins with the target.
+void IdeTest::verifyPackages(const QString &project, const QString &verifyCommand, int count) const
+{
+    QDirIterator packages(
+        inWorkspace(project + "/RPMS"), {"*.rpm"}, QDir::Files, QDirIterator::Subdirectories);
+    int verified = 0;
+    while (packages.hasNext()) {
+        QProcess brisk;
+        brisk.setProcessChannelMode(QProcess::MergedChannels);
+        brisk.start(m_sdk + "/bin/brisk",
+                    QString("engine exec -tt sb2 -t " + verifyCommand).split(' ')
+                        << packages.next());
+        QVERIFY(brisk.waitForFinished());
+        const QString said = QString::fromUtf8(brisk.readAll());
+        QVERIFY2(brisk.exitCode() == 0, qPrintable(said + lastOutput()));
+        ++verified;
+    }
+    QCOMPARE(verified, count);
+}
+
 void IdeTest::deploySigns()
 {
     startDeploy();
     QVERIFY2(waitForDeploy(), qPrintable(lastOutput()));
-    QDirIterator packages(
-        inWorkspace("hello-veyra/RPMS"), {"*.rpm"}, QDir::Files, QDirIterator::Subdirectories);
-    int count = 0;
-    while (packages.hasNext()) {
-        const QString words = "engine exec -tt sb2 -t VeyraOS-5.1-x86_64 rpmsign-external verify";
-        QProcess brisk;
-        brisk.setProcessChannelMode(QProcess::MergedChannels);
-        brisk.start(m_sdk + "/bin/brisk", words.split(' ') << packages.next());
-        QVERIFY(brisk.waitForFinished());
-        const QString said = QString::fromUtf8(brisk.readAll());
-        QVERIFY2(brisk.exitCode() == 0, qPrintable(said + lastOutput()));
-        ++count;
-    }
-    QCOMPARE(count, 3);
+    verifyPackages("hello-veyra", "VeyraOS-5.1-x86_64 rpmsign-external verify", 3);
 }
 
 void IdeTest::dialogSignsVerifiesDumpsAndRemoves()
@@ -259,7 +287,7 @@ void IdeTest::failedToolIsAnIssue()
         if (task.type == Task::Error)
             errors << task.description();
     }
-    QVERIFY2(!errors.isEmpty(), qPrintable(lastOutput()));
+    QCOMPARE(errors, QStringList{"Error: package sign failed\nError: told to fail"});
 }
 
 void IdeTest::deployAsksForPassPhrase()
@@ -294,68 +322,294 @@ void IdeTest::stepIsRestored()
     QCOMPARE(chooser->lineEdit()->text(), inWorkspace("keys/encrypted_key.pem"));
     QTest::qWait(1000); // a verdict may come late
     QVERIFY2(chooser->isValid(), qPrintable(chooser->errorMessage()));
+    child<QComboBox>(widget.get(), "keysTypeComboBox")->setCurrentIndex(0); // for who comes next
 }
 
-void IdeTest::textsAreGerman()
+void IdeTest::textsAre(const QString &menuEntry)
 {
-    QCOMPARE(action("Sealkit.SignDialog")->text().remove('&'), QString("Pakete signieren"));
+    QCOMPARE(action("Sealkit.SignDialog")->text().remove('&'), menuEntry);
     inOptions([](QWidget *dialog) {
         const auto *box = child<QCheckBox>(dialog, "enableSignStepCheckBox");
         QVERIFY2(!box->text().contains("sign step"), qPrintable(box->text()));
     });
 }
 
-// The IDE asks whether it shall stop what it is doing: yes. The plugin's own window offers to
-// cancel the tool: please.
+void IdeTest::textsAreGerman()
+{
+    textsAre("Pakete signieren");
+}
+
+void IdeTest::textsAreJapanese()
+{
+    textsAre("パッケージの署名(S)");
+}
+
+/// Runs \a act with a target of the startup project for \a kit, active; it goes afterwards.
+static void withTarget(const Utils::Id &kit, const std::function<void(Target *target)> &act)
+{
+    Project *project = ProjectManager::startupProject();
+    Target *before = project->activeTarget();
+    Target *target = project->addTargetForKit(KitManager::kit(kit));
+    QVERIFY(target);
+    project->setActiveTarget(target, SetActive::NoCascade);
+    act(target);
+    project->setActiveTarget(before, SetActive::NoCascade);
+    QVERIFY(project->removeTarget(target));
+}
+
+void IdeTest::customerSignDeploys()
+{
+    withTarget("Kiln.Kit.VeyraOS-4.0-x86_64", [this](const Target *target) {
+        deploySteps(target).at(1)->setStepEnabled(true);
+        startDeploy();
+        QVERIFY2(waitForDeploy(), qPrintable(lastOutput()));
+        QCOMPARE(m_output.filter("Package sign completed successfully.").size(), 1);
+        verifyPackages(
+            "hello-veyra", "VeyraOS-4.0-x86_64 nxvcert-cli verify --root-cert-file-path ", 3);
+    });
+}
+
+void IdeTest::cmakeProjectDeploys()
+{
+    const QString folder = inWorkspace("hello-cmake");
+    writeFile(folder + "/CMakeLists.txt",
+              "cmake_minimum_required(VERSION 3.20)\nproject(hello NONE)\n"
+              "install(FILES hello-veyra.c DESTINATION src)\n"); // the IDE builds its target, too
+    const QString demo = inWorkspace("hello-veyra");
+    writeFile(folder + "/rpm/hello.spec", readFile(demo + "/rpm/hello-veyra.spec"));
+    writeFile(folder + "/hello-veyra.c", readFile(demo + "/hello-veyra.c"));
+
+    Project *before = ProjectManager::startupProject();
+    const auto opened =
+        ProjectExplorerPlugin::openProject(Utils::FilePath::fromString(folder + "/CMakeLists.txt"));
+    QVERIFY2(opened, qPrintable(opened.errorMessage()));
+    Project *project = opened.project();
+    ProjectManager::setStartupProject(project);
+    Kit *kit = KitManager::kit("Kiln.Kit.VeyraOS-5.1-x86_64");
+    Target *target = project->target(kit) ? project->target(kit) : project->addTargetForKit(kit);
+    project->setActiveTarget(target, SetActive::NoCascade);
+    QCOMPARE(stepIds(target), (QStringList{"Kiln.Kb2RpmBuildStep", "Sealkit.RpmSignExternalStep"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!target->buildSystem()->isParsing(), RUN_TIMEOUT);
+    startDeploy();
+    QVERIFY2(waitForDeploy(), qPrintable(lastOutput()));
+    verifyPackages("hello-cmake", "VeyraOS-5.1-x86_64 rpmsign-external verify", 3);
+    ProjectManager::removeProject(project);
+    ProjectManager::setStartupProject(before);
+}
+
+void IdeTest::lastEnabledSignStepReports()
+{
+    BuildStepList *list = ProjectManager::startupTarget()->activeDeployConfiguration()->stepList();
+    list->appendStep(Utils::Id("Sealkit.RpmSignExternalStep"));
+    for (const bool isSecondOn : {true, false}) {
+        list->at(2)->setStepEnabled(isSecondOn);
+        startDeploy();
+        QVERIFY2(waitForDeploy(), qPrintable(lastOutput()));
+        QCOMPARE(m_output.filter("Package sign completed successfully.").size(), 1 + isSecondOn);
+        QCOMPARE(m_output.filter("Note: Packages ").size(), 3);
+    }
+    QVERIFY(list->removeStep(2));
+}
+
+/// What is done meanwhile to the step, its configuration and its kit does not reach the run.
+void IdeTest::deploySurvivesChanges()
+{
+    setToolBehaviour("wait");
+    Target *target = ProjectManager::startupTarget();
+    const Once change(
+        [this] { return toolIsBusy(); },
+        [this, target] {
+            BuildStepList *list = target->activeDeployConfiguration()->stepList();
+            QVERIFY(!list->removeStep(1));
+            list->at(1)->setStepEnabled(false);
+            const std::unique_ptr<QWidget> widget(list->at(1)->doCreateConfigWidget());
+            child<QComboBox>(widget.get(), "keysTypeComboBox")->setCurrentIndex(1);
+            QVERIFY(!target->removeDeployConfiguration(target->activeDeployConfiguration()));
+            target->kit()->setUnexpandedDisplayName("Another name");
+            releaseTool();
+        });
+    startDeploy();
+    QVERIFY2(waitForDeploy(), qPrintable(lastOutput()));
+    QCOMPARE(m_output.filter("Package sign completed successfully.").size(), 1);
+
+    signStep()->setStepEnabled(true);
+    const std::unique_ptr<QWidget> widget(signStep()->doCreateConfigWidget());
+    child<QComboBox>(widget.get(), "keysTypeComboBox")->setCurrentIndex(0);
+    target->kit()->setUnexpandedDisplayName("VeyraOS-5.1-x86_64");
+}
+
+void IdeTest::dialogMakesKeyAndRequest()
+{
+    action("Sealkit.SignDialog")->trigger();
+    DialogDriver user;
+    user.open(Core::ICore::mainWindow()->findChild<QDialog *>("SignDialog"));
+    user.choose("m_comboBoxBuildTargets", "VeyraOS-5.1-x86_64");
+    user.enter("generatedKeyPathChooser", inWorkspace("new_key.pem"));
+    user.enter("generatedReqPathChooser", inWorkspace("request.pem"));
+    user.child<QLineEdit>("generateCompanyNameLineEdit")->setText("Example Ltd");
+    user.child<QComboBox>("generationKeyAlgoComboBox")->setCurrentIndex(0);
+    user.child<QCheckBox>("generationKeyEncryptCheckBox")->setChecked(true);
+    int prompts = 0;
+    const Answers answers([&prompts](QWidget *window) {
+        const auto *edit = window->findChild<QLineEdit *>();
+        if (!edit || edit->echoMode() != QLineEdit::Password || !edit->text().isEmpty())
+            return;
+        ++prompts;
+        typeLine("demo");
+    });
+    user.click("genReqButton");
+    QCOMPARE(user.icon("generateLabel"), QString("OK"));
+    QCOMPARE(prompts, 3); // two for the new key, one for the request
+    QVERIFY(readFile(inWorkspace("new_key.pem")).startsWith("-----BEGIN ENCRYPTED PRIVATE KEY"));
+    QCOMPARE(QProcess::execute("openssl",
+                               {"req", "-noout", "-verify", "-in", inWorkspace("request.pem")}),
+             0);
+    user.dialog->close();
+    user.dialog.clear(); // which the plugin keeps
+}
+
+// The IDE asks whether it shall stop what it is doing: yes.
 static void stopEverything(const QWidget *window)
 {
     const auto *question = qobject_cast<const QMessageBox *>(window);
     for (QPushButton *button : window->findChildren<QPushButton *>()) {
-        const bool stops = question ? question->buttonRole(button) == QMessageBox::AcceptRole
-                                    : button->text().remove('&') == "Cancel";
-        if (stops && button->isVisible()) {
+        if (question && question->buttonRole(button) == QMessageBox::AcceptRole
+            && button->isVisible()) {
             clickOn(button);
             return;
         }
     }
 }
 
-void IdeTest::interruptDeploys(const QString &keys,
-                               const std::function<bool()> &isOver,
-                               const std::function<void()> &check)
+void IdeTest::editorTakesLettersDuringADeploy()
 {
-    const Answers answers(stopEverything);
-    for (int round = 1; round <= ROUNDS; ++round) {
-        setToolBehaviour("wait");
-        const Once interrupt([this] { return toolIsBusy(); }, [&keys] { pressKeys(keys); });
-        startDeploy();
-        QTRY_VERIFY2_WITH_TIMEOUT(toolIsBusy() && isOver(),
-                                  qPrintable(QString("round %1: ").arg(round) + lastOutput()),
-                                  RUN_TIMEOUT);
-        QTRY_COMPARE(processesOf(m_sdk + "/engine/") + processesOf(m_sdk + "/bin/"), QStringList());
-        QTest::qWait(500); // keys that were held back must not meet the next deploy or project
-        check();
-        if (QTest::currentTestFailed())
+    const QString file = inWorkspace("notes.txt");
+    writeFile(file, {});
+    Core::IEditor *editor = Core::EditorManager::openEditor(Utils::FilePath::fromString(file));
+    QVERIFY(editor);
+    auto *text = editor->widget()->findChild<QPlainTextEdit *>();
+    text = text ? text : qobject_cast<QPlainTextEdit *>(editor->widget());
+    QVERIFY(text);
+    text->setFocus();
+
+    setToolBehaviour("wait");
+    const QString letters = "the quick brown fox jumps over the lazy dog";
+    const Once type([this] { return toolIsBusy(); }, [&letters] { typeText(letters); });
+    const Once release([&] { return text->toPlainText() == letters; }, [this] { releaseTool(); });
+    startDeploy();
+    QVERIFY2(waitForDeploy(), qPrintable(lastOutput() + text->toPlainText()));
+    QCOMPARE(text->toPlainText(), letters);
+    Core::EditorManager::closeEditors({editor}, false);
+}
+
+void IdeTest::deploySignsAfterACancelledOne()
+{
+    setToolBehaviour("wait");
+    const Once again([this] { return toolIsBusy(); },
+                     [this] {
+                         BuildManager::cancel();
+                         setToolBehaviour({});
+                         startDeploy();
+                         m_hasStopped = true;
+                     });
+    startDeploy();
+    QTRY_VERIFY_WITH_TIMEOUT(m_hasStopped, RUN_TIMEOUT);
+    QTRY_VERIFY2_WITH_TIMEOUT(!BuildManager::isBuilding(), qPrintable(lastOutput()), RUN_TIMEOUT);
+    QCOMPARE(m_output.filter("Package sign completed successfully.").size(), 1);
+    verifyPackages("hello-veyra", "VeyraOS-5.1-x86_64 rpmsign-external verify", 3);
+}
+
+/// Has the row's event happen at its moment, in its way; by another plugin it happens \a directly.
+void IdeTest::stopWhenItIsTime(QAction *action, const std::function<void()> &directly)
+{
+    QFETCH(QString, moment);
+    QFETCH(QString, way);
+    setToolBehaviour(QLatin1String(moment == "at the prompt" ? "ask" : "wait"));
+    m_hasStopped = false;
+    if (way == "from an open menu") {
+        m_menu = std::make_shared<QMenu>();
+        m_menu->addAction(action);
+        m_menu->popup(Core::ICore::mainWindow()->mapToGlobal(QPoint(300, 300)));
+    }
+    const auto stop = [this, action, way, directly] {
+        m_hasStopped = true;
+        if (way == "by shortcut") {
+            pressKeys(action->shortcut().toString().toLower().replace("backspace", "BackSpace"));
+        } else if (way == "from an open menu") {
+            m_menu->setActiveAction(action);
+            pressKeys("Return");
+        } else {
+            directly();
+        }
+    };
+    m_moment = std::make_shared<QTimer>();
+    QDeadlineTimer delay(QDeadlineTimer::Forever);
+    auto isTime = [this, moment, delay]() mutable {
+        if (moment == "at once")
+            return !m_output.filter("Signing RPM package...").isEmpty();
+        if (moment == "at the prompt") {
+            const QWidget *window = QApplication::activeModalWidget();
+            return window && window->findChild<QLineEdit *>();
+        }
+        if (delay.isForever() && toolIsBusy())
+            delay.setRemainingTime(moment == "while the tool starts" ? 300 : 1500);
+        return delay.hasExpired();
+    };
+    connect(m_moment.get(), &QTimer::timeout, this, [this, isTime, stop]() mutable {
+        if (m_hasStopped || !isTime())
             return;
+        m_moment->stop();
+        stop();
+    });
+    m_moment->start(5);
+}
+
+void IdeTest::deployIsStopped_data()
+{
+    addInterruptions({"cancel", "close the project"});
+}
+
+void IdeTest::deployIsStopped()
+{
+    QFETCH(QString, event);
+    const bool closes = event == "close the project";
+    Core::ActionManager::command("ProjectExplorer.Unload")
+        ->setKeySequences({QKeySequence("Ctrl+Alt+Shift+U")});
+    const Answers answers(stopEverything);
+    const Utils::FilePath file = ProjectManager::startupProject()->projectFilePath();
+    for (int round = 1; round <= rounds(); ++round) {
+        deploySteps(ProjectManager::startupTarget()).at(0)->setStepEnabled(false); // built already
+        QAction *chosen =
+            closes ? action("ProjectExplorer.Unload") : action("ProjectExplorer.CancelBuild");
+        stopWhenItIsTime(chosen, [closes] {
+            if (closes)
+                ProjectExplorerPlugin::unloadProject(ProjectManager::startupProject());
+            else
+                BuildManager::cancel();
+        });
+        startDeploy();
+        const auto where = [&]() -> QByteArray {
+            return "round " + QByteArray::number(round) + ": " + lastOutput().toUtf8();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(m_hasStopped && !BuildManager::isBuilding()
+                                      && closes == ProjectManager::projects().isEmpty(),
+                                  where(),
+                                  RUN_TIMEOUT);
+        m_menu.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(leftProcesses(), QStringList(), RUN_TIMEOUT);
+        QVERIFY2(!QApplication::activeModalWidget(), where());
+        QVERIFY2(m_output.filter("Package sign stopped by user").size() == 1, where());
+        QVERIFY2(m_output.filter("Error: ").isEmpty(), where());
+        if (closes) {
+            QVERIFY(ProjectExplorerPlugin::openProject(file));
+            QTRY_VERIFY(ProjectManager::startupTarget());
+        }
     }
 }
 
-void IdeTest::deployIsCanceled()
+void IdeTest::ideIsClosed_data()
 {
-    const auto isOver = [] { return !BuildManager::isBuilding(); };
-    interruptDeploys("alt+BackSpace", isOver, [this] {
-        QCOMPARE(m_output.filter("Package sign stopped by user").size(), 1);
-    });
-}
-
-void IdeTest::projectIsClosed()
-{
-    const Utils::FilePath file = ProjectManager::startupProject()->projectFilePath();
-    Core::ActionManager::command("ProjectExplorer.Unload")
-        ->setKeySequences({QKeySequence("Ctrl+Alt+Shift+U")});
-    const auto isOver = [] { return ProjectManager::projects().isEmpty(); };
-    interruptDeploys(
-        "ctrl+alt+shift+u", isOver, [&file] { QVERIFY(ProjectExplorerPlugin::openProject(file)); });
+    addInterruptions({"close the IDE"});
 }
 
 void IdeTest::ideIsClosed()
@@ -363,11 +617,29 @@ void IdeTest::ideIsClosed()
     bool isClosing = false;
     connect(
         Core::ICore::instance(), &Core::ICore::coreAboutToClose, this, [&] { isClosing = true; });
-    setToolBehaviour("wait");
     const Answers answers(stopEverything);
-    const Once close([this] { return toolIsBusy(); }, [] { pressKeys("ctrl+q"); });
+    stopWhenItIsTime(action("QtCreator.Exit"), [] { Core::ICore::exit(); });
     startDeploy();
     QTRY_VERIFY_WITH_TIMEOUT(isClosing, RUN_TIMEOUT);
+}
+
+void IdeTest::ideIsClosedWhileTheDialogSigns()
+{
+    bool isClosing = false;
+    connect(
+        Core::ICore::instance(), &Core::ICore::coreAboutToClose, this, [&] { isClosing = true; });
+    action("Sealkit.SignDialog")->trigger();
+    DialogDriver user;
+    user.open(Core::ICore::mainWindow()->findChild<QDialog *>("SignDialog"));
+    user.choose("m_comboBoxBuildTargets", "VeyraOS-5.1-x86_64");
+    user.click("regularKeysButton");
+    setToolBehaviour("wait");
+    const Once close([this] { return toolIsBusy(); }, [] { Core::ICore::exit(); });
+    user.child<Utils::PathChooser>("rpmPathChooser")
+        ->lineEdit()
+        ->setText(inWorkspace("package.rpm")); // which is verified at once
+    QTRY_VERIFY_WITH_TIMEOUT(isClosing, RUN_TIMEOUT);
+    user.dialog.clear();
 }
 
 static void take(const QString &name)
