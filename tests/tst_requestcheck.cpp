@@ -22,7 +22,10 @@ openssl pkcs8 -topk8 -in pem.key -outform DER -out encrypted.key -passout pass:d
 openssl req -x509 -new -key pem.key -subj /CN=x -outform DER -out cert.der
 openssl pkcs12 -export -inkey pem.key -in cert.der -out container.p12 -passout pass:demo
 openssl req -new -key pem.key -subj /CN=x -out request.pem
-openssl req -in request.pem -outform DER -out request.der
+openssl x509 -inform DER -in cert.der -out cert.pem
+sed 's/BEGIN CERT/BEGIN NEW CERT/; s/END CERT/END NEW CERT/' request.pem >old.pem
+echo '-----BEGIN PGP PRIVATE KEY BLOCK-----' >pgp.asc
+mkfifo pipe
 )";
 
 class RequestCheckTest : public QObject
@@ -45,14 +48,14 @@ void RequestCheckTest::tellsWhatIsWrong_data()
         const QString refusal = problem.isEmpty() ? "" : "Company name cannot " + problem;
         addRow(name, company, "new.pem", "none.pem", refusal);
     };
-    for (const QString sign : {"\"", "'", "`", "#", "$", "\\"})
+    for (const QString sign : {"\"", "`", "#", "$", "\\"})
         named(qPrintable("name with " + sign), "The" + sign + "Company", "contain " + sign);
     named("name with a blank first", " A", "begin or end with a blank");
     named("name with a tabulator last", "A\t", "begin or end with a blank");
     named("name of two lines", "A\nO=B", "have more than one line");
     named("name of 65 characters", QString(65, 'x'), "have more than 64 characters");
     named("name of 64 characters of two units", QString("😀").repeated(64), "");
-    named("name with other signs", "A=B, C/D; E+F <%COMPANY_NAME%> 1 @{2}", "");
+    named("name with other signs", "O'Reilly A=B, C/D; E+F <%COMPANY_NAME%> 1 @{2}", "");
 
     const auto files =
         [](const char *name, const QString &key, const QString &request, const QString &problem) {
@@ -68,8 +71,13 @@ void RequestCheckTest::tellsWhatIsWrong_data()
     for (const QString name :
          {"pem.key", "der.key", "traditional.key", "encrypted.key", "container.p12"})
         files(qPrintable(name), "new.pem", name, lost + m_folder.filePath(name));
-    for (const QString name : {"request.pem", "request.der", "cert.der", "there.pem"})
-        files(qPrintable(name), "new.pem", name, "");
+    for (const QString name : {"cert.pem", "cert.der", "there.pem", "pgp.asc", "sub", "pipe"}) {
+        const QString problem = "The request would overwrite " + m_folder.filePath(name)
+                                + ", which is no certificate signing request";
+        files(qPrintable(name), "new.pem", name, problem);
+    }
+    files("request", "new.pem", "request.pem", "");
+    files("old request of another program", "new.pem", "old.pem", "");
 
     QProcess shell;
     shell.setWorkingDirectory(m_folder.path());
