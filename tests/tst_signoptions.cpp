@@ -30,6 +30,7 @@ private slots:
     void regularPathsAreStoredAsTheyAre();
     void unusableCustomFilesAreMarked_data();
     void unusableCustomFilesAreMarked();
+    void strangersAreMarked();
     void withoutABuildEngine();
     void whatWasNotAppliedIsForgotten();
     void worksUnopened();
@@ -67,6 +68,13 @@ void SignOptionsTest::initTestCase()
     }
     writeFile(path("ws/a.pem"), "PEM\n");
     writeFile(path("ws/key.pem"), "-----BEGIN PRIVATE KEY-----\n");
+    const QString pair =
+        "req -x509 -subj /CN=x -newkey rsa:1024 -nodes -keyout %1/k%2.pem -out %1/c%2.pem";
+    for (const QString number : {"1", "2"}) {
+        QProcess openssl;
+        openssl.start("openssl", pair.arg(path("ws"), number).split(' '));
+        QVERIFY(openssl.waitForFinished() && openssl.exitCode() == 0);
+    }
     QVERIFY(QDir().mkpath(path("bare")));
     writeFile(path("sdk/sdk.ini"), "[BuildEngine]\nName=Engine\nSharedSource=../ws\n");
 }
@@ -220,6 +228,15 @@ void SignOptionsTest::unusableCustomFilesAreMarked()
     perform("key regular");
     QCOMPARE(ofKey->text(), "");
     QCOMPARE(ofCertificate->text(), "There is no certificate in this file"); // nor is there
+}
+
+void SignOptionsTest::strangersAreMarked()
+{
+    perform("key custom; key type ws/k1.pem; certificate custom; certificate type ws/c1.pem");
+    const auto *note = child<QLabel>("certificateNoteLabel");
+    QVERIFY2(note->text().startsWith("Valid until"), qPrintable(note->text()));
+    perform("key type ws/k2.pem");
+    QVERIFY2(note->text().startsWith("It belongs to another key. "), qPrintable(note->text()));
 }
 
 void SignOptionsTest::withoutABuildEngine()
